@@ -1,6 +1,7 @@
 #include "core/source_tags.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <taglib/aifffile.h>
 #include <taglib/id3v2tag.h>
 #include <taglib/wavfile.h>
@@ -11,6 +12,7 @@
 
 #include "core/source_reading.h"
 #include "platform/text_encoding.h"
+#include "support/image_bytes.h"
 #include "support/print_carried_field.h"
 #include "support/run_tool.h"
 #include "support/sound_bytes.h"
@@ -261,32 +263,112 @@ TEST_F(SourceTagsTest, FlacFieldsAreDecodedOneByOneAndCarriedInOrder) {
   }
 }
 
+// Only a regular file (links followed) that begins as the image its name says stands in;
+// one before it that does not is listed with the reason.
 TEST_F(SourceTagsTest, ASourceWithoutPicturesTakesItsFoldersCover) {
+  Write("key", "-----BEGIN OPENSSH PRIVATE KEY-----");
+  Write("elsewhere.jpg", test::JpegBytes());
   const struct {
     const char* folder;
-    std::vector<std::string> files;
+    // Each file's name and what it is: "jpeg", "png", "fifo", "->" and the file of the
+    // test's folder it links to, or else its bytes.
+    std::vector<std::pair<std::string, std::string>> files;
     std::string cover;  // empty: none
     std::string mime;
+    std::vector<std::string> leftOut;  // the names before the cover, with the reason
   } cases[] = {
-      {"names", {"folder.png", "Cover.JPG", "cover.txt"}, "Cover.JPG", "image/jpeg"},
-      {"order", {"album.jpeg", "front.png", "zz.jpg"}, "front.png", "image/png"},
-      {"none", {"cover.gif", "notcover.jpg", "cover.jpg.bak"}, "", ""},
+      {"names",
+       {{"folder.png", "png"}, {"Cover.JPG", "jpeg"}, {"cover.txt", "jpeg"}},
+       "Cover.JPG",
+       "image/jpeg",
+       {}},
+      {"order",
+       {{"album.jpeg", "jpeg"}, {"front.png", "png"}, {"zz.jpg", "jpeg"}},
+       "front.png",
+       "image/png",
+       {}},
+      {"none",
+       {{"cover.gif", "img"}, {"notcover.jpg", "jpeg"}, {"cover.jpg.bak", "jpeg"}},
+       "",
+       "",
+       {}},
+      {"link to a key",
+       {{"cover.jpg", "->key"}},
+       "",
+       "",
+       {"cover.jpg (JPEG の画像ではありません)"}},
+      {"link to an image", {{"cover.jpg", "->elsewhere.jpg"}}, "cover.jpg", "image/jpeg", {}},
+      {"jpeg named png",
+       {{"cover.png", "jpeg"}, {"front.jpg", "jpeg"}},
+       "front.jpg",
+       "image/jpeg",
+       {"cover.png (PNG の画像ではありません)"}},
+      {"text named png",
+       {{"cover.png", "not a picture"}},
+       "",
+       "",
+       {"cover.png (PNG の画像ではありません)"}},
+      {"pipe", {{"cover.jpg", "fifo"}}, "", "", {"cover.jpg (通常のファイルではありません)"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.folder);
-    ASSERT_TRUE(std::filesystem::create_directory(folder_ + c.folder));
-    for (const std::string& file : c.files) Write(std::string(c.folder) + "/" + file, "img");
+    const std::string folder = folder_ + c.folder + "/";
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    for (const auto& [name, what] : c.files) {
+      if (what == "fifo") {
+        ASSERT_EQ(::mkfifo((folder + name).c_str(), 0600), 0);
+      } else if (what.starts_with("->")) {
+        std::filesystem::create_symlink(folder_ + what.substr(2), folder + name);
+      } else {
+        Write(std::string(c.folder) + "/" + name, what == "jpeg"  ? test::JpegBytes()
+                                                  : what == "png" ? test::PngBytes()
+                                                                  : what);
+      }
+    }
     const std::string source = Write(std::string(c.folder) + "/a.wav", test::SilentWave(4000));
-    const std::vector<CarriedPicture> pictures = Tags(source, AudioKind::Wave).Carried.Pictures;
+    const CarriedTags carried = Tags(source, AudioKind::Wave).Carried;
+    std::vector<std::string> leftOut;
+    for (const std::string& name : c.leftOut) leftOut.push_back(folder + name);
+    EXPECT_EQ(carried.PicturesLeftOut, leftOut);
     if (c.cover.empty()) {
-      EXPECT_TRUE(pictures.empty());
+      EXPECT_TRUE(carried.Pictures.empty());
       continue;
     }
-    ASSERT_EQ(pictures.size(), 1u);
-    EXPECT_EQ(pictures[0].ImagePath, folder_ + c.folder + "/" + c.cover);
-    EXPECT_EQ(pictures[0].Mime, c.mime);
-    EXPECT_EQ(pictures[0].Type, 3);
-    EXPECT_EQ(pictures[0].Size, 3u);
+    ASSERT_EQ(carried.Pictures.size(), 1u);
+    EXPECT_EQ(carried.Pictures[0].ImagePath, folder + c.cover);
+    EXPECT_EQ(carried.Pictures[0].Mime, c.mime);
+    EXPECT_EQ(carried.Pictures[0].Type, 3);
+    EXPECT_EQ(carried.Pictures[0].Size, c.mime == "image/png" ? 24u : 20u);
+  }
+}
+
+// Pictures that cannot be read whole are listed, never dropped without a word.
+TEST_F(SourceTagsTest, PicturesThatCannotBeReadWholeAreListed) {
+  // A FLAC picture block too short for its own head.
+  std::string flac = test::FlacStart(44100, 2, 16, 44100);
+  flac[4] = '\0';  // STREAMINFO is no longer the last block
+  flac += std::string("\x86\x00\x00\x04", 4) + "junk";
+  // A WAVE whose id3 chunk is longer than a tag read takes.
+  constexpr std::uint32_t kLongId3 = (16 << 20) + 2;
+  std::string wave = test::SilentWave(400) + test::Chunk("id3 ", kLongId3, kLongId3);
+  wave.replace(4, 4, test::Le32(static_cast<std::uint32_t>(wave.size() - 8)));
+  const struct {
+    const char* name;
+    std::string bytes;
+    AudioKind kind;
+    std::vector<std::string> leftOut;
+  } cases[] = {
+      {"damaged.flac", flac, AudioKind::Flac, {"画像 1 (画像のブロックが壊れています)"}},
+      {"long.wav",
+       wave,
+       AudioKind::Wave,
+       {"ID3 タグの 16 MB より後ろ (読み込む上限を超えています)"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CarriedTags carried = Tags(Write(c.name, c.bytes), c.kind).Carried;
+    EXPECT_TRUE(carried.Pictures.empty());
+    EXPECT_EQ(carried.PicturesLeftOut, c.leftOut);
   }
 }
 

@@ -1,7 +1,9 @@
 // Sources carrying more than the six edited fields, through the batch engine and the
 // real oggenc: every field and picture reaches the output once, in the source's order,
 // the user's edits win, and nothing depends on the length of the encoder's arguments.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <taglib/aifffile.h>
 #include <taglib/attachedpictureframe.h>
 #include <taglib/flacpicture.h>
@@ -9,9 +11,11 @@
 #include <taglib/textidentificationframe.h>
 #include <taglib/vorbisfile.h>
 #include <taglib/wavfile.h>
+#include <unistd.h>
 
 #include <QSignalSpy>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +28,7 @@
 #include "encode_test_support.h"
 #include "platform/file_system.h"
 #include "support/current_folder_guard.h"
+#include "support/image_bytes.h"
 #include "support/output_tags.h"
 #include "support/print_carried_field.h"
 #include "support/run_tool.h"
@@ -117,8 +122,13 @@ TEST_F(CarriedTagsIntegration, EverySourceFieldAndPictureArrivesOnceInOrder) {
   ASSERT_TRUE(test::WriteFile(root_ + "lyrics.txt", lyrics));
   const Picture front{3, "image/png", "表", Noise(3'000'000, 1)};
   const Picture back{4, "image/jpeg", "back", Noise(5000, 2)};
+  // Named PNG, but its bytes are a JPEG's: it goes out as what its bytes are.
+  const Picture named{5, "image/png", "named", test::JpegBytes(2000)};
+  Picture shown = named;
+  shown.mime = "image/jpeg";
   ASSERT_TRUE(test::WriteFile(root_ + "front.bin", front.bytes));
   ASSERT_TRUE(test::WriteFile(root_ + "back.bin", back.bytes));
+  ASSERT_TRUE(test::WriteFile(root_ + "named.bin", named.bytes));
   const std::string flac =
       Flac(root_ + "full.flac",
            {"TITLE=元の題", "ARTIST=一", "ARTIST=二", "ALBUM=盤", "DATE=2024", "TRACKNUMBER=1",
@@ -127,7 +137,8 @@ TEST_F(CarriedTagsIntegration, EverySourceFieldAndPictureArrivesOnceInOrder) {
   ASSERT_TRUE(
       RunTool({"metaflac", "--set-tag-from-file=LYRICS=" + root_ + "lyrics.txt",
                "--import-picture-from=3|image/png|表|16x16x24|" + root_ + "front.bin",
-               "--import-picture-from=4|image/jpeg|back|16x16x24|" + root_ + "back.bin", flac}));
+               "--import-picture-from=4|image/jpeg|back|16x16x24|" + root_ + "back.bin",
+               "--import-picture-from=5|image/png|named|16x16x24|" + root_ + "named.bin", flac}));
 
   // A WAVE whose id3 chunk holds a genre and a picture, with an INFO genre behind that
   // the id3 chunk's own hides.
@@ -138,6 +149,7 @@ TEST_F(CarriedTagsIntegration, EverySourceFieldAndPictureArrivesOnceInOrder) {
     file.ID3v2Tag()->setTitle(Utf8("波"));
     AddText(*file.ID3v2Tag(), "TCON", "Jazz");
     file.ID3v2Tag()->addFrame(Apic(back));
+    file.ID3v2Tag()->addFrame(Apic(named));
     file.InfoTag()->setGenre("Info genre");
     ASSERT_TRUE(file.save());
   }
@@ -153,7 +165,8 @@ TEST_F(CarriedTagsIntegration, EverySourceFieldAndPictureArrivesOnceInOrder) {
   }
   ASSERT_TRUE(CreateFolder(root_ + "album"));
   const std::string bare = Flac(root_ + "album/bare.flac", {"TITLE=t", "GENRE=Pop"});
-  ASSERT_TRUE(test::WriteFile(root_ + "album/Cover.JPG", front.bytes.substr(0, 1000)));
+  const std::string cover = test::JpegBytes(1000);
+  ASSERT_TRUE(test::WriteFile(root_ + "album/Cover.JPG", cover));
   ASSERT_TRUE(test::WriteFile(root_ + "album/zz-cover.png", "not this one"));
 
   // Two artists, which the user replaces with one.
@@ -186,12 +199,12 @@ TEST_F(CarriedTagsIntegration, EverySourceFieldAndPictureArrivesOnceInOrder) {
         {"MUSICBRAINZ_TRACKID", "0a1b"},
         {"REPLAYGAIN_TRACK_GAIN", "-3.20 dB"},
         {"LYRICS", lyrics}},
-       {front, back}},
-      {root_ + "id3.ogg", {{"TITLE", "波"}, {"GENRE", "Jazz"}}, {back}},
+       {front, back, shown}},
+      {root_ + "id3.ogg", {{"TITLE", "波"}, {"GENRE", "Jazz"}}, {back, shown}},
       {root_ + "a.ogg", {{"ARTIST", "歌手"}, {"ALBUMARTIST", "Band"}, {"COMPOSER", "作曲者"}}, {}},
       {root_ + "album/bare.ogg",
        {{"TITLE", "t"}, {"GENRE", "Pop"}},
-       {{3, "image/jpeg", "", front.bytes.substr(0, 1000)}}},
+       {{3, "image/jpeg", "", cover}}},
       {root_ + "edited.ogg", {{"TITLE", "e"}, {"ARTIST", "三"}}, {}},
   };
   for (const auto& c : cases) {
@@ -234,25 +247,83 @@ TEST_F(CarriedTagsIntegration, SettingsDecideWhatIsCarried) {
   }
 }
 
-// A picture that can no longer be read fails its job with a reason, and no output or
-// hidden file is left.
+// A picture of the source that can no longer be read fails its job with a reason, and no
+// output or hidden file is left.
 TEST_F(CarriedTagsIntegration, AFailedFinishFailsTheJobAndLeavesNoFile) {
   ASSERT_TRUE(CreateFolder(root_ + "gone"));
   const std::string flac = Flac(root_ + "gone/f.flac", {"TITLE=t"});
-  ASSERT_TRUE(test::WriteFile(root_ + "gone/cover.png", "png"));
+  const std::string plain = test::ReadFile(flac);
+  ASSERT_TRUE(test::WriteFile(root_ + "p.bin", test::PngBytes()));
+  ASSERT_TRUE(
+      RunTool({"metaflac", "--import-picture-from=3|image/png||1x1x24|" + root_ + "p.bin", flac}));
   ASSERT_TRUE(jobs_.AddSourceFile(flac, settings_, root_));
   ASSERT_EQ(jobs_.Record(0).Carried.Pictures.size(), 1u);
-  std::filesystem::remove(root_ + "gone/cover.png");
+  ASSERT_TRUE(test::WriteFile(flac, plain));  // the picture is gone from the source
   EXPECT_FALSE(RunBatch());
   ASSERT_EQ(outcomes_.size(), 1u);
   EXPECT_FALSE(outcomes_[0].succeeded);
-  EXPECT_EQ(outcomes_[0].reason,
-            "引き継ぐタグを書き込めません: 画像を読めません: " + root_ + "gone/cover.png");
+  EXPECT_EQ(outcomes_[0].reason, "引き継ぐタグを書き込めません: 画像を読めません: " + flac);
   std::vector<std::string> left;
   for (const auto& entry : std::filesystem::directory_iterator(root_ + "gone")) {
     left.push_back(entry.path().filename().string());
   }
   EXPECT_EQ(left, std::vector<std::string>{"f.flac"});
+}
+
+// A folder image that is no longer a real image of its type when the output is finished
+// (a pipe that would never end, a link to a private key) is left out and noted; the job
+// still succeeds.
+TEST_F(CarriedTagsIntegration, AFolderImageChangedAfterAddingIsLeftOutWithItsReason) {
+  ASSERT_TRUE(test::WriteFile(root_ + "key", "-----BEGIN OPENSSH PRIVATE KEY-----"));
+  settings_.WriteInteger("Options", "PictureLimitKB", 2);
+  const struct {
+    const char* name;
+    std::function<void(const std::string&)> swap;  // what becomes of the cover
+    std::string reason;
+  } cases[] = {
+      {"removed", [](const std::string& cover) { std::filesystem::remove(cover); },
+       "ファイルがありません"},
+      {"pipe",
+       [](const std::string& cover) {
+         std::filesystem::remove(cover);
+         ASSERT_EQ(::mkfifo(cover.c_str(), 0600), 0);
+       },
+       "通常のファイルではありません"},
+      {"link to a key",
+       [this](const std::string& cover) {
+         std::filesystem::remove(cover);
+         std::filesystem::create_symlink(root_ + "key", cover);
+       },
+       "JPEG の画像ではありません"},
+      {"grown past the limit",
+       [](const std::string& cover) { ASSERT_TRUE(test::WriteFile(cover, test::JpegBytes(3000))); },
+       "大きさが上限 2 KB を超えています"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string folder = root_ + c.name + "/";
+    ASSERT_TRUE(CreateFolder(folder));
+    const std::string flac = Flac(folder + "f.flac", {"TITLE=t"});
+    const std::string cover = folder + "cover.jpg";
+    ASSERT_TRUE(test::WriteFile(cover, test::JpegBytes()));
+    jobs_.Clear();
+    ASSERT_TRUE(jobs_.AddSourceFile(flac, settings_, root_));
+    ASSERT_EQ(jobs_.Record(0).Carried.Pictures.size(), 1u);
+    c.swap(cover);
+    const bool completed = RunBatch();
+    // A reader stuck on the pipe (the fault this guards against) is let go, so that the
+    // test ends.
+    if (const int writer = ::open(cover.c_str(), O_WRONLY | O_NONBLOCK); writer >= 0) {
+      ::close(writer);
+    }
+    ASSERT_TRUE(completed);
+    ASSERT_EQ(outcomes_.size(), 1u);
+    EXPECT_EQ(outcomes_[0].notes,
+              std::vector<std::string>{"書き込まれない画像: " + cover + " (" + c.reason + ")"});
+    const OutputTags tags = ReadOutput(folder + "f.ogg");
+    EXPECT_EQ(tags.fields, (Fields{{"TITLE", "t"}}));
+    EXPECT_TRUE(tags.pictures.empty());
+  }
 }
 
 }  // namespace
